@@ -2,6 +2,8 @@
 
 #include <httplib.h>
 
+#include <charconv>
+
 namespace kavrel::server {
 
 const char* const kProductColumns =
@@ -33,29 +35,124 @@ Json optInt(const Statement& row, int column)
 
 } // namespace
 
-Json productJson(const Statement& row, const KavrelServer& server, const httplib::Request& req, int at)
+namespace {
+
+void appendEscaped(std::string& out, std::string_view text)
 {
-    Json p;
-    p["_id"] = row.text(at + 0);
-    p["name"] = row.text(at + 1);
-    p["sellingPrice"] = row.real(at + 2);
-    p["purchasePrice"] = optInt(row, at + 3);
-    p["quantity"] = optInt(row, at + 4);
-    p["barCode"] = optText(row, at + 5);
+    out += '"';
+    for (unsigned char ch : text) {
+        switch (ch) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (ch < 0x20) {
+                char buf[8];
+                std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+                out += buf;
+            } else {
+                out += char(ch);
+            }
+        }
+    }
+    out += '"';
+}
+
+// "key": then the column's text, or null.
+void appendText(std::string& out, const char* key, const Statement& row, int column)
+{
+    out += '"';
+    out += key;
+    out += "\":";
+    if (row.isNull(column))
+        out += "null";
+    else
+        appendEscaped(out, row.view(column));
+}
+
+void appendInt(std::string& out, const char* key, const Statement& row, int column)
+{
+    out += '"';
+    out += key;
+    out += "\":";
+    if (row.isNull(column)) {
+        out += "null";
+    } else {
+        char buf[24];
+        out.append(buf, std::to_chars(buf, buf + sizeof buf, row.integer(column)).ptr);
+    }
+}
+
+} // namespace
+
+void appendProductText(std::string& out, const Statement& row, const KavrelServer& server, const httplib::Request& req,
+                       int at)
+{
+    // Written straight to text: the inventory list is the server's busiest answer.
+    out += '{';
+    appendText(out, "_id", row, at + 0);
+    out += ',';
+    appendText(out, "name", row, at + 1);
+    out += ",\"sellingPrice\":";
+    char number[64];
+    const double price = row.real(at + 2);
+    const auto end = std::to_chars(number, number + sizeof number, price).ptr;
+    std::string_view priceText(number, std::size_t(end - number));
+    out += priceText;
+    if (priceText.find_first_of(".eEn") == std::string_view::npos)
+        out += ".0"; // a price is a real number on the wire, 118 reads 118.0
+    out += ',';
+    appendInt(out, "purchasePrice", row, at + 3);
+    out += ',';
+    appendInt(out, "quantity", row, at + 4);
+    out += ',';
+    appendText(out, "barCode", row, at + 5);
+    out += ",\"image\":";
     const std::string url = server.pictureUrl(req, row.optText(at + 6));
-    p["image"] = url.empty() ? Json(nullptr) : Json(url);
-    p["batchNumber"] = optText(row, at + 7);
-    p["expiryDate"] = row.isNull(at + 8) ? Json(nullptr) : Json(row.text(at + 8) + "T00:00:00.000Z");
+    if (url.empty())
+        out += "null";
+    else
+        appendEscaped(out, url);
+    out += ',';
+    appendText(out, "batchNumber", row, at + 7);
+    out += ",\"expiryDate\":";
+    if (row.isNull(at + 8))
+        out += "null";
+    else
+        appendEscaped(out, row.text(at + 8) + "T00:00:00.000Z");
     static const char* gstKeys[] = {"GSTRate",          "saleSGST",     "saleCGST",     "saleIGST",
                                     "baseSellingPrice", "purchaseSGST", "purchaseCGST", "purchaseIGST",
                                     "basePurchasePrice"};
-    for (int i = 0; i < 9; ++i)
-        p[gstKeys[i]] = optText(row, at + 9 + i);
-    p["user"] = row.text(at + 18);
-    p["createdAt"] = row.text(at + 19);
-    p["updatedAt"] = row.text(at + 20);
-    p["__v"] = 0;
-    return p;
+    for (int i = 0; i < 9; ++i) {
+        out += ',';
+        appendText(out, gstKeys[i], row, at + 9 + i);
+    }
+    out += ',';
+    appendText(out, "user", row, at + 18);
+    out += ',';
+    appendText(out, "createdAt", row, at + 19);
+    out += ',';
+    appendText(out, "updatedAt", row, at + 20);
+    out += ",\"__v\":0}";
+}
+
+Json productJson(const Statement& row, const KavrelServer& server, const httplib::Request& req, int at)
+{
+    std::string text;
+    appendProductText(text, row, server, req, at);
+    return Json::parse(text);
 }
 
 std::string partySelect(const std::string& where, bool includeDeleted)

@@ -15,6 +15,9 @@ extern const char* const kExpenseColumns;
 
 // Reads a product row selected with kProductColumns, its first column at `at`.
 Json productJson(const Statement& row, const KavrelServer& server, const httplib::Request& req, int at = 0);
+// The same product as JSON text appended to out.
+void appendProductText(std::string& out, const Statement& row, const KavrelServer& server, const httplib::Request& req,
+                       int at = 0);
 // Reads a party row selected with kPartyColumns, then balance, credit and settle totals.
 Json partyJson(const Statement& row);
 Json expenseJson(const Statement& row);

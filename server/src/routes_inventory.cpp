@@ -49,6 +49,17 @@ std::string storePicture(const std::string& dir, const std::string& bytes)
     return name;
 }
 
+bool validUtf8(const std::string& text)
+{
+    // nlohmann's own check: dumping a string that is not UTF-8 throws.
+    try {
+        (void)Json(text).dump();
+        return true;
+    } catch (const Json::exception&) {
+        return false;
+    }
+}
+
 // The text fields of a product form.
 struct ProductForm {
     std::map<std::string, std::string> fields;
@@ -59,10 +70,13 @@ struct ProductForm {
         if (!req.is_multipart_form_data())
             throw badRequest("The product must be sent as a form");
         for (const auto& [name, part] : req.files) {
-            if (name == "image" && !part.filename.empty())
+            if (name == "image" && !part.filename.empty()) {
                 picture = &part.content;
-            else
+            } else {
+                if (!validUtf8(part.content))
+                    throw badRequest(name + " must be UTF-8 text");
                 fields[name] = part.content;
+            }
         }
     }
     const std::string* get(const char* key) const
@@ -200,6 +214,14 @@ std::int64_t positiveParam(const httplib::Request& req, const char* name, std::i
     return std::min(*v, max);
 }
 
+std::size_t utf8Length(const std::string& text)
+{
+    std::size_t n = 0;
+    for (unsigned char ch : text)
+        n += (ch & 0xC0) != 0x80;
+    return n;
+}
+
 std::string likePattern(const std::string& keyword)
 {
     std::string out = "%";
@@ -221,17 +243,34 @@ void KavrelServer::registerInventoryRoutes()
         const std::string keyword = req.has_param("keyword") ? req.get_param_value("keyword") : std::string();
         auto c = db_.acquire();
         std::string where = " FROM products WHERE user_id = ?1 AND deleted = 0";
-        if (!keyword.empty())
+        std::string match;
+        if (!keyword.empty() && utf8Length(keyword) >= 3) {
+            // The trigram index finds names holding the keyword, in any case; a quoted phrase
+            // takes the keyword literally.
+            match = "\"";
+            for (char ch : keyword)
+                match += ch == '"' ? std::string("\"\"") : std::string(1, ch);
+            match += "\"";
+            where += " AND seq IN (SELECT rowid FROM products_fts WHERE products_fts MATCH ?2"
+                     " UNION ALL SELECT seq FROM products WHERE user_id = ?1 AND bar_code = ?3)";
+        } else if (!keyword.empty()) {
+            match = likePattern(keyword);
             where += " AND (name LIKE ?2 ESCAPE '\\' OR bar_code = ?3)";
+        }
         auto s = c->prepare(std::string("SELECT ") + kProductColumns + where + " ORDER BY seq DESC LIMIT ?4 OFFSET ?5");
-        s.bind(1, session.userId).bind(2, likePattern(keyword)).bind(3, keyword).bind(4, limit).bind(5, (page - 1) * limit);
-        Json list = Json::array();
-        while (s.step())
-            list.push_back(productJson(s, *this, req));
-        auto count = c->prepare("SELECT COUNT(*)" + where);
-        count.bind(1, session.userId).bind(2, likePattern(keyword)).bind(3, keyword);
-        count.step();
-        sendJson(res, 200, {{"inventories", std::move(list)}, {"page", page}, {"limit", limit}, {"total", count.integer(0)}});
+        s.bind(1, session.userId).bind(4, limit).bind(5, (page - 1) * limit);
+        if (!keyword.empty())
+            s.bind(2, match).bind(3, keyword);
+        std::string body = "{\"inventories\":[";
+        bool first = true;
+        while (s.step()) {
+            if (!first)
+                body += ',';
+            first = false;
+            appendProductText(body, s, *this, req);
+        }
+        body += "],\"page\":" + std::to_string(page) + ",\"limit\":" + std::to_string(limit) + "}";
+        res.set_content(std::move(body), "application/json");
     });
 
     route("GET", R"(/inventory/([^/]+))", [this](const httplib::Request& req, httplib::Response& res, const Session& session) {

@@ -70,10 +70,40 @@ std::string KavrelServer::pictureUrl(const httplib::Request& req, const std::opt
 void KavrelServer::migrate()
 {
     auto c = db_.acquire();
-    auto version = c->prepare("PRAGMA user_version");
-    version.step();
-    if (version.integer(0) >= 1)
-        return;
+    std::int64_t version = 0;
+    {
+        auto v = c->prepare("PRAGMA user_version");
+        v.step();
+        version = v.integer(0);
+    }
+    if (version < 1)
+        migrateTo1(*c);
+    if (version < 2) {
+        // Substring search over product names without reading every row.
+        Transaction t(*c);
+        c->exec(R"SQL(
+CREATE VIRTUAL TABLE products_fts USING fts5(name, content='products', content_rowid='seq', tokenize='trigram');
+CREATE TRIGGER products_fts_insert AFTER INSERT ON products BEGIN
+  INSERT INTO products_fts(rowid, name) VALUES (new.seq, new.name);
+END;
+CREATE TRIGGER products_fts_delete AFTER DELETE ON products BEGIN
+  INSERT INTO products_fts(products_fts, rowid, name) VALUES ('delete', old.seq, old.name);
+END;
+CREATE TRIGGER products_fts_update AFTER UPDATE OF name ON products BEGIN
+  INSERT INTO products_fts(products_fts, rowid, name) VALUES ('delete', old.seq, old.name);
+  INSERT INTO products_fts(rowid, name) VALUES (new.seq, new.name);
+END;
+INSERT INTO products_fts(products_fts) VALUES ('rebuild');
+CREATE INDEX products_barcode ON products(user_id, bar_code);
+PRAGMA user_version = 2;
+)SQL");
+        t.commit();
+    }
+}
+
+void KavrelServer::migrateTo1(Connection& conn)
+{
+    auto* c = &conn;
     Transaction t(*c);
     c->exec(R"SQL(
 CREATE TABLE users(

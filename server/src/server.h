@@ -71,6 +71,7 @@ public:
 
 private:
     void migrate();
+    void migrateTo1(Connection& c);
     void registerRoutes();
     void registerAuthRoutes();
     void registerInventoryRoutes();

@@ -22,10 +22,15 @@ Connection::Connection(const std::string& path)
     exec("PRAGMA journal_mode=WAL");
     exec("PRAGMA synchronous=NORMAL");
     exec("PRAGMA foreign_keys=ON");
+    // Keep a shop's working set in memory instead of re-reading pages for every request.
+    exec("PRAGMA cache_size=-32000");
+    exec("PRAGMA mmap_size=268435456");
 }
 
 Connection::~Connection()
 {
+    for (auto& [sql, cached] : cache_)
+        sqlite3_finalize(cached.stmt);
     sqlite3_close_v2(db_);
 }
 
@@ -41,7 +46,19 @@ void Connection::exec(const char* sql)
 
 Statement Connection::prepare(std::string_view sql)
 {
-    return Statement(db_, sql);
+    auto [it, added] = cache_.try_emplace(std::string(sql));
+    Cached& cached = it->second;
+    if (added) {
+        if (sqlite3_prepare_v3(db_, sql.data(), int(sql.size()), SQLITE_PREPARE_PERSISTENT, &cached.stmt, nullptr) !=
+            SQLITE_OK) {
+            cache_.erase(it);
+            fail(db_, "prepare");
+        }
+    }
+    if (cached.inUse)
+        return Statement(db_, sql);
+    cached.inUse = true;
+    return Statement(db_, cached.stmt, &cached.inUse);
 }
 
 Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
@@ -50,13 +67,23 @@ Statement::Statement(sqlite3* db, std::string_view sql) : db_(db)
         fail(db, "prepare");
 }
 
-Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_)
+Statement::Statement(sqlite3* db, sqlite3_stmt* stmt, bool* inUse) : db_(db), stmt_(stmt), inUse_(inUse) {}
+
+Statement::Statement(Statement&& other) noexcept : db_(other.db_), stmt_(other.stmt_), inUse_(other.inUse_)
 {
     other.stmt_ = nullptr;
+    other.inUse_ = nullptr;
 }
 
 Statement::~Statement()
 {
+    if (inUse_) {
+        // Back to the cache, clean for the next user.
+        sqlite3_reset(stmt_);
+        sqlite3_clear_bindings(stmt_);
+        *inUse_ = false;
+        return;
+    }
     sqlite3_finalize(stmt_);
 }
 
@@ -134,6 +161,12 @@ std::string Statement::text(int column) const
 {
     const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
     return p ? std::string(p, std::size_t(sqlite3_column_bytes(stmt_, column))) : std::string();
+}
+
+std::string_view Statement::view(int column) const
+{
+    const auto* p = reinterpret_cast<const char*>(sqlite3_column_text(stmt_, column));
+    return p ? std::string_view(p, std::size_t(sqlite3_column_bytes(stmt_, column))) : std::string_view();
 }
 
 std::optional<std::string> Statement::optText(int column) const

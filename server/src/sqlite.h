@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <unordered_map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,17 +26,26 @@ public:
     Connection& operator=(const Connection&) = delete;
 
     void exec(const char* sql);
+    // Statements are prepared once per connection and reused; a text already in use
+    // (a statement still alive) gets a fresh one.
     Statement prepare(std::string_view sql);
     std::int64_t changes() const { return sqlite3_changes64(db_); }
     sqlite3* handle() const { return db_; }
 
 private:
+    friend class Statement;
+    struct Cached {
+        sqlite3_stmt* stmt = nullptr;
+        bool inUse = false;
+    };
     sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, Cached> cache_;
 };
 
 class Statement {
 public:
     Statement(sqlite3* db, std::string_view sql);
+    Statement(sqlite3* db, sqlite3_stmt* stmt, bool* inUse);
     ~Statement();
     Statement(Statement&& other) noexcept;
     Statement(const Statement&) = delete;
@@ -74,12 +84,15 @@ public:
     std::int64_t integer(int column) const;
     double real(int column) const;
     std::string text(int column) const;
+    // The column's text without a copy; valid until the next step.
+    std::string_view view(int column) const;
     std::optional<std::string> optText(int column) const;
     std::optional<std::int64_t> optInteger(int column) const;
 
 private:
     sqlite3* db_;
     sqlite3_stmt* stmt_ = nullptr;
+    bool* inUse_ = nullptr; // set for a statement borrowed from the connection's cache
 };
 
 // A small pool of connections to one database file in WAL mode: readers run side by side,
