@@ -51,6 +51,12 @@ void GlobalServices::successSnackBar()
         h->showSnackBar(SnackKind::Success, QStringLiteral("Party created"));
 }
 
+void GlobalServices::showSnackBar(SnackKind kind, const QString& message)
+{
+    if (auto* h = host())
+        h->showSnackBar(kind, message);
+}
+
 void GlobalServices::showBottomSheetLoader()
 {
     if (auto* h = host())

@@ -28,6 +28,8 @@ public:
     void errorSnackBar(const QString& message);
     void infoSnackBar(const QString& message);
     void successSnackBar();
+    // A notice of any kind with its own text (the screens' own green notices).
+    void showSnackBar(SnackKind kind, const QString& message);
     void showBottomSheetLoader();
 
     static GlobalServices& instance(); // from the locator

@@ -1,0 +1,103 @@
+// Renders Kavrel's screens to PNG against a demo shop on a private in-process server:
+//   kavrel-screenshots OUT_DIR
+// Run with QT_QPA_PLATFORM=offscreen (or under xvfb-run) to look at screens without a display.
+#include "app/my_app.h"
+#include "app/navigator.h"
+#include "demo.h"
+#include "pages/home.h"
+#include "pages/splash.h"
+#include "server.h"
+#include "services/api_v1.h"
+#include "services/global.h"
+#include "widgets/custom_button.h"
+#include "widgets/custom_text_field.h"
+#include "widgets/theme.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdio>
+
+using namespace kavrel;
+
+namespace {
+
+bool waitFor(const std::function<bool()>& ready, int ms = 15000)
+{
+    return QTest::qWaitFor(ready, ms);
+}
+
+void grab(QWidget& window, const QString& dir, const QString& name)
+{
+    QTest::qWait(400); // let animations and pictures settle
+    const QString path = dir + QLatin1Char('/') + name + QStringLiteral(".png");
+    window.grab().save(path);
+    std::printf("wrote %s\n", qPrintable(path));
+}
+
+template <typename T>
+T* top(Navigator* nav)
+{
+    return qobject_cast<T*>(nav->topPage());
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: kavrel-screenshots OUT_DIR\n");
+        return 2;
+    }
+    const QString out = QString::fromLocal8Bit(argv[1]);
+    QDir().mkpath(out);
+
+    QTemporaryDir data;
+    QTemporaryDir cookies;
+    server::ServerOptions options;
+    options.dataDir = data.path().toStdString();
+    options.port = 0;
+    server::KavrelServer server(options);
+    server::seedDemo(server, "screenshots-demo");
+    server.start();
+
+    ApiV1Service::Options api;
+    api.origin = QStringLiteral("http://127.0.0.1:%1").arg(server.port());
+    api.cookieDirectory = cookies.path();
+    ApiV1Service::configureShared(api);
+    registerGlobalServices();
+    theme::apply(app);
+    SplashScreen::setDelay(std::chrono::milliseconds(1500));
+
+    MyApp window;
+    window.resize(1280, 800);
+    window.show();
+    Navigator* nav = window.navigator();
+    grab(window, out, QStringLiteral("splash"));
+
+    waitFor([&] { return nav->routeNames() == QStringList{QStringLiteral("/sign-in")}; });
+    grab(window, out, QStringLiteral("sign_in"));
+
+    auto* signIn = nav->topPage();
+    signIn->findChild<CustomTextField*>(QStringLiteral("emailField"))->setText(QString::fromLatin1(server::kDemoEmail));
+    signIn->findChild<CustomTextField*>(QStringLiteral("passwordField"))->setText(QStringLiteral("screenshots-demo"));
+    signIn->findChild<CustomButton*>(QStringLiteral("loginButton"))->click();
+    waitFor([&] {
+        auto* home = top<HomePage>(nav);
+        return home && home->findChild<QWidget*>(QStringLiteral("dashboard"));
+    });
+    grab(window, out, QStringLiteral("dashboard"));
+
+    top<HomePage>(nav)->openMenu();
+    grab(window, out, QStringLiteral("dashboard_menu"));
+
+    top<HomePage>(nav)->menu()->findChild<QPushButton*>(QStringLiteral("menuChangePassword"))->click();
+    waitFor([&] { return nav->routeNames().back() == QLatin1String("changepassword"); });
+    grab(window, out, QStringLiteral("change_password"));
+
+    server.stop();
+    return 0;
+}
