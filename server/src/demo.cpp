@@ -79,11 +79,7 @@ void seedDemo(KavrelServer& server, const std::string& password)
         auto existing = c->prepare("SELECT id FROM users WHERE email = ?1").with(std::string(kDemoEmail));
         if (existing.step()) {
             const std::string id = existing.text(0);
-            char hash[crypto_pwhash_STRBYTES];
-            if (crypto_pwhash_str(hash, password.c_str(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                                  crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-                throw std::runtime_error("out of memory while hashing a password");
-            c->prepare("UPDATE users SET password_hash = ?2 WHERE id = ?1").with(id, std::string(hash)).run();
+            c->prepare("UPDATE users SET password_hash = ?2 WHERE id = ?1").with(id, server.hashPassword(password)).run();
             return;
         }
     }

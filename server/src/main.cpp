@@ -1,6 +1,6 @@
 // kavrel-server: serve the shop's REST API, or add a shop account.
 //   kavrel-server serve --listen 127.0.0.1:8080 --data DIR [--demo] [--time-zone Asia/Kolkata]
-//                       [--public-origin http://shop.example:8080] [--threads 8]
+//                       [--public-origin http://shop.example:8080] [--threads 32]
 //   kavrel-server add-user --data DIR --email E --business NAME [--business-type T] [--phone N]
 //                          [--address A] [--tax-file GSTIN]      (the password is read from standard input)
 // The demo shop's password comes from KAVREL_DEMO_PASSWORD (or --demo-password-file F); without
@@ -76,7 +76,7 @@ int serve(const std::map<std::string, std::string>& args)
     options.port = std::stoi(listen.substr(colon + 1));
     options.timeZone = get("time-zone", std::getenv("KAVREL_TIME_ZONE") ? std::getenv("KAVREL_TIME_ZONE") : "Asia/Kolkata");
     options.publicOrigin = get("public-origin", "");
-    options.threads = std::stoi(get("threads", "8"));
+    options.threads = std::stoi(get("threads", "32"));
 
     // Block the stop signals before any thread starts, so only sigwait below sees them.
     sigset_t stopSignals;

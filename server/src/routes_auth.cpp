@@ -70,13 +70,10 @@ void KavrelServer::registerAuthRoutes()
         auto s = c->prepare("SELECT password_hash FROM users WHERE id = ?1").with(session.userId);
         if (!s.step() || !passwordMatches(s.text(0), oldPassword))
             throw badRequest("Current password is incorrect");
-        char hash[crypto_pwhash_STRBYTES];
-        if (crypto_pwhash_str(hash, newPassword.c_str(), newPassword.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                              crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-            throw std::runtime_error("out of memory while hashing a password");
+        const std::string hash = hashPassword(newPassword);
         Transaction t(*c);
         c->prepare("UPDATE users SET password_hash = ?2, updated_at = ?3 WHERE id = ?1")
-            .with(session.userId, std::string(hash), isoUtc(nowMs()))
+            .with(session.userId, hash, isoUtc(nowMs()))
             .run();
         // Other devices signed in with the old password are signed out.
         c->prepare("DELETE FROM sessions WHERE user_id = ?1 AND token_hash <> ?2")

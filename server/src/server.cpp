@@ -157,10 +157,7 @@ std::string KavrelServer::addUser(const NewUser& user)
         throw badRequest("Enter a valid e-mail address");
     if (user.password.size() < 8)
         throw badRequest("Password should have minimum 8 character");
-    char hash[crypto_pwhash_STRBYTES];
-    if (crypto_pwhash_str(hash, user.password.c_str(), user.password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
-                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
-        throw std::runtime_error("out of memory while hashing a password");
+    const std::string hash = hashPassword(user.password);
     auto c = db_.acquire();
     auto exists = c->prepare("SELECT 1 FROM users WHERE email = ?1").with(user.email);
     if (exists.step())
@@ -169,10 +166,20 @@ std::string KavrelServer::addUser(const NewUser& user)
     const std::string now = isoUtc(nowMs());
     c->prepare("INSERT INTO users(id, email, password_hash, business_name, business_type, phone_number, address,"
                " tax_file, created_at, updated_at) VALUES(?1,?2,?3,?4,?5,?6,?7,?8,?9,?9)")
-        .with(id, user.email, std::string(hash), user.businessName, user.businessType, user.phoneNumber,
+        .with(id, user.email, hash, user.businessName, user.businessType, user.phoneNumber,
               user.address, user.taxFile, now)
         .run();
     return id;
+}
+
+std::string KavrelServer::hashPassword(const std::string& password) const
+{
+    char hash[crypto_pwhash_STRBYTES];
+    const auto ops = options_.fastPasswordHashing ? crypto_pwhash_OPSLIMIT_MIN : crypto_pwhash_OPSLIMIT_INTERACTIVE;
+    const auto mem = options_.fastPasswordHashing ? crypto_pwhash_MEMLIMIT_MIN : crypto_pwhash_MEMLIMIT_INTERACTIVE;
+    if (crypto_pwhash_str(hash, password.c_str(), password.size(), ops, mem) != 0)
+        throw std::runtime_error("out of memory while hashing a password");
+    return hash;
 }
 
 Session KavrelServer::authenticate(const httplib::Request& req)
@@ -238,6 +245,7 @@ void KavrelServer::publicRoute(const char* method, const std::string& pattern,
 void KavrelServer::registerRoutes()
 {
     http_->set_tcp_nodelay(true);
+    http_->set_keep_alive_timeout(3);
     http_->set_payload_max_length(6 * 1024 * 1024);
     http_->new_task_queue = [n = options_.threads] { return new httplib::ThreadPool(std::size_t(n)); };
 

@@ -22,7 +22,10 @@ struct ServerOptions {
     int port = 8080;                  // 0: any free port
     std::string timeZone = "Asia/Kolkata"; // the shop's zone: reports and zone-less times
     std::string publicOrigin;         // origin used in picture addresses; empty: the request's Host
-    int threads = 8;
+    // Worker threads; an idle keep-alive connection holds one, and a client keeps several open.
+    int threads = 32;
+    // Tests only: argon2id at its minimum cost, so that a suite can sign in hundreds of times.
+    bool fastPasswordHashing = false;
 };
 
 struct NewUser {
@@ -67,6 +70,8 @@ public:
                      std::function<void(const httplib::Request&, httplib::Response&)> handler);
 
     std::string uploadsDir() const;
+    // argon2id hash of a password, in libsodium's self-describing text form.
+    std::string hashPassword(const std::string& password) const;
     std::string pictureUrl(const httplib::Request& req, const std::optional<std::string>& file) const;
 
 private:

@@ -11,7 +11,8 @@ server::ServerOptions optionsFor(const QString& dir)
     server::ServerOptions o;
     o.dataDir = dir.toStdString();
     o.port = 0;
-    o.threads = 4;
+    o.threads = 16;
+    o.fastPasswordHashing = true;
     return o;
 }
 

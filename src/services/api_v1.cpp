@@ -95,7 +95,12 @@ ApiV1Service::ApiV1Service(Options options) : options_(std::move(options))
 
 ApiV1Service::ApiV1Service() : ApiV1Service(Options()) {}
 
-ApiV1Service::~ApiV1Service() = default;
+ApiV1Service::~ApiV1Service()
+{
+    // Close kept-alive connections now rather than leaving them to time out on the server.
+    if (network_)
+        network_->clearConnectionCache();
+}
 
 ApiV1Service& ApiV1Service::shared()
 {
