@@ -4,14 +4,19 @@
 #include "app/my_app.h"
 #include "app/navigator.h"
 #include "demo.h"
+#include "pages/create_product.h"
 #include "pages/home.h"
+#include "pages/product_browser.h"
+#include "pages/product_list.h"
 #include "pages/splash.h"
 #include "server.h"
 #include "services/api_v1.h"
 #include "services/global.h"
 #include "widgets/custom_button.h"
 #include "widgets/custom_text_field.h"
+#include "widgets/product_grid.h"
 #include "widgets/theme.h"
+#include "widgets/toggle_switch.h"
 
 #include <QApplication>
 #include <QDir>
@@ -97,6 +102,36 @@ int main(int argc, char** argv)
     top<HomePage>(nav)->menu()->findChild<QPushButton*>(QStringLiteral("menuChangePassword"))->click();
     waitFor([&] { return nav->routeNames().back() == QLatin1String("changepassword"); });
     grab(window, out, QStringLiteral("change_password"));
+
+    // Inventory: the list, the editor with its GST section, the picker with a selection.
+    nav->pop();
+    waitFor([&] { return top<HomePage>(nav) != nullptr; });
+    nav->pushNamed(QStringLiteral("/search-product-list-screen"));
+    waitFor([&] {
+        auto* list = top<SearchProductListScreen>(nav);
+        return list && list->browser()->model()->rowCount() > 0;
+    });
+    grab(window, out, QStringLiteral("product_list"));
+
+    nav->pushNamed(QStringLiteral("/create-product"));
+    auto* editor = top<CreateProduct>(nav);
+    editor->gstSwitch()->click();
+    QTest::keyClicks(editor->field(QStringLiteral("name"))->lineEdit(), QStringLiteral("Green Tea 250 g"));
+    QTest::keyClicks(editor->field(QStringLiteral("sellingPrice"))->lineEdit(), QStringLiteral("118"));
+    QTest::keyClicks(editor->field(QStringLiteral("purchasePrice"))->lineEdit(), QStringLiteral("59"));
+    QTest::keyClicks(editor->field(QStringLiteral("GSTRate"))->lineEdit(), QStringLiteral("18"));
+    QTest::keyClicks(editor->field(QStringLiteral("quantity"))->lineEdit(), QStringLiteral("24"));
+    grab(window, out, QStringLiteral("product_editor"));
+    nav->pop();
+
+    nav->pushNamed(QStringLiteral("/select-product-screen"));
+    waitFor([&] {
+        auto* picker = top<SelectProductScreen>(nav);
+        return picker && picker->browser()->model()->rowCount() > 3;
+    });
+    top<SelectProductScreen>(nav)->toggle(0);
+    top<SelectProductScreen>(nav)->toggle(3);
+    grab(window, out, QStringLiteral("product_picker"));
 
     server.stop();
     return 0;

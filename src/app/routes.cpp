@@ -2,8 +2,10 @@
 
 #include "models/user.h"
 #include "pages/change_password.h"
+#include "pages/create_product.h"
 #include "pages/home.h"
 #include "pages/placeholder.h"
+#include "pages/product_list.h"
 #include "pages/sign_in.h"
 #include "pages/splash.h"
 
@@ -39,10 +41,10 @@ const std::vector<Entry>& table()
         {"/", [](const std::any&) { return new SplashScreen; }},
         {"/sign-in", [](const std::any&) { return new SignInPage; }},
         {"/home", [](const std::any&) { return new HomePage; }},
-        {"/create-product", [](const std::any&) { return placeholder("Product", "/create-product"); }},
+        {"/create-product", [](const std::any& a) { return new CreateProduct(optionalArgument<QString>(a)); }},
         {"/party_list", [](const std::any&) { return placeholder("Parties", "/party_list"); }},
-        {"/search-product-list-screen", [](const std::any&) { return placeholder("Products", "/search-product-list-screen"); }},
-        {"/select-product-screen", [](const std::any&) { return placeholder("Select Products", "/select-product-screen"); }},
+        {"/search-product-list-screen", [](const std::any&) { return new SearchProductListScreen; }},
+        {"/select-product-screen", [](const std::any&) { return new SelectProductScreen; }},
         {"/reports_page", [](const std::any&) { return placeholder("Reports", "/reports_page"); }},
         {"/expense", [](const std::any&) { return placeholder("Expenses", "/expense"); }},
         {"/onlineorder_list", [](const std::any&) { return placeholder("Online Orders", "/onlineorder_list"); }},

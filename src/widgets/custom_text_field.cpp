@@ -69,10 +69,16 @@ CustomTextField::CustomTextField(Params params, QWidget* parent) : QWidget(paren
 
 void CustomTextField::rebuild()
 {
-    if (params_.initialValue)
-        edit_->setText(*params_.initialValue);
-    else if (params_.value)
-        edit_->setText(*params_.value);
+    const std::optional<QString>& shown = params_.initialValue ? params_.initialValue : params_.value;
+    // Setting the same text again would only move the cursor.
+    if (shown && edit_->text() != *shown)
+        edit_->setText(*shown);
+}
+
+void CustomTextField::setValue(const std::optional<QString>& value)
+{
+    params_.value = value;
+    rebuild();
 }
 
 void CustomTextField::setParams(Params params)

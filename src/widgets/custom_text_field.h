@@ -44,6 +44,8 @@ public:
     void rebuild();
     // New parameters, then a rebuild (the screen's way to feed back the current value).
     void setParams(Params params);
+    // A new `value`, then a rebuild.
+    void setValue(const std::optional<QString>& value);
     QLineEdit* lineEdit() const { return edit_; }
     QString errorText() const;
 

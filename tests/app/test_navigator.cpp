@@ -172,7 +172,9 @@ void TestNavigator::routeTable_data()
     QTest::newRow("sign-in") << "/sign-in" << "kavrel::SignInPage";
     QTest::newRow("change password without slash") << "changepassword" << "kavrel::ChangePassword";
     QTest::newRow("slash change password is unknown") << "/changepassword" << "kavrel::SplashScreen";
-    QTest::newRow("product editor without id") << "/create-product" << "kavrel::PlaceholderPage";
+    QTest::newRow("product editor without id") << "/create-product" << "kavrel::CreateProduct";
+    QTest::newRow("picker ignores its argument") << "/select-product-screen" << "kavrel::SelectProductScreen";
+    QTest::newRow("screen still to come") << "/party_list" << "kavrel::PlaceholderPage";
 }
 
 void TestNavigator::routeTable()

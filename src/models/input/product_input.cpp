@@ -1,0 +1,146 @@
+#include "models/input/product_input.h"
+
+namespace kavrel {
+
+ProductFormInput ProductFormInput::fromMap(const Json& map)
+{
+    ProductFormInput f;
+    f.name = json::textOrNull(map, "name");
+    f.purchasePrice = json::textFormOf(map, "purchasePrice");
+    f.sellingPrice = json::textFormOf(map, "sellingPrice");
+    f.barCode = json::textFormOf(map, "barCode");
+    f.quantity = json::textFormOf(map, "quantity");
+    f.image = json::textFormOf(map, "image");
+    f.id = json::textFormOf(map, "_id");
+    f.GSTRate = json::textFormOf(map, "GSTRate");
+    f.saleCGST = json::textFormOf(map, "saleCGST");
+    f.saleIGST = json::textFormOf(map, "saleIGST");
+    f.saleSGST = json::textFormOf(map, "saleSGST");
+    f.purchaseCGST = json::textFormOf(map, "purchaseCGST");
+    f.purchaseIGST = json::textFormOf(map, "purchaseIGST");
+    f.purchaseSGST = json::textFormOf(map, "purchaseSGST");
+    f.baseSellingPrice = json::textFormOf(map, "baseSellingPrice");
+    f.basePurchasePrice = json::textFormOf(map, "basePurchasePrice");
+    f.expiryDate = json::date10OrNull(map, "expiryDate");
+    f.batchNumber = json::textOrNull(map, "batchNumber");
+    f.condition = false;
+    return f;
+}
+
+namespace {
+
+ProductFormInput::Value text(const std::optional<QString>& v)
+{
+    return v ? ProductFormInput::Value(*v) : ProductFormInput::Value();
+}
+
+// Sent unless it is the empty text or "null"; a none value is sent (as an empty part).
+bool sendable(const std::optional<QString>& v)
+{
+    return !v || (!v->isEmpty() && *v != QLatin1String("null"));
+}
+
+} // namespace
+
+std::vector<std::pair<QString, ProductFormInput::Value>> ProductFormInput::toMap() const
+{
+    std::vector<std::pair<QString, Value>> m;
+    m.emplace_back(QStringLiteral("name"), text(name));
+    if (sendable(purchasePrice))
+        m.emplace_back(QStringLiteral("purchasePrice"), text(purchasePrice));
+    m.emplace_back(QStringLiteral("sellingPrice"), text(sellingPrice));
+    if (sendable(barCode))
+        m.emplace_back(QStringLiteral("barCode"), text(barCode));
+    m.emplace_back(QStringLiteral("quantity"), text(quantity));
+    m.emplace_back(QStringLiteral("id"), text(id));
+    if (expiryDate)
+        m.emplace_back(QStringLiteral("expiryDate"), Value(*expiryDate));
+    if (batchNumber)
+        m.emplace_back(QStringLiteral("batchNumber"), Value(*batchNumber));
+    if (condition) {
+        m.emplace_back(QStringLiteral("GSTRate"), text(GSTRate));
+        m.emplace_back(QStringLiteral("saleSGST"), text(saleSGST));
+        m.emplace_back(QStringLiteral("saleCGST"), text(saleCGST));
+        m.emplace_back(QStringLiteral("saleIGST"), text(saleIGST));
+        m.emplace_back(QStringLiteral("purchaseSGST"), text(purchaseSGST));
+        m.emplace_back(QStringLiteral("purchaseCGST"), text(purchaseCGST));
+        m.emplace_back(QStringLiteral("purchaseIGST"), text(purchaseIGST));
+        m.emplace_back(QStringLiteral("condition"), Value(true));
+        m.emplace_back(QStringLiteral("baseSellingPrice"), text(baseSellingPrice));
+        m.emplace_back(QStringLiteral("basePurchasePrice"), text(basePurchasePrice));
+    }
+    return m;
+}
+
+QString formText(const ProductFormInput::Value& value)
+{
+    if (const auto* s = std::get_if<QString>(&value))
+        return *s;
+    if (const auto* b = std::get_if<bool>(&value))
+        return *b ? QStringLiteral("true") : QStringLiteral("false");
+    if (const auto* d = std::get_if<QDate>(&value))
+        return QDateTime(*d, QTime(0, 0)).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return QString();
+}
+
+} // namespace kavrel
+
+#include "core/number_text.h"
+
+namespace kavrel {
+
+namespace {
+
+// Decimal digits with an optional sign.
+std::optional<qint64> wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const qint64 v = text.trimmed().toLongLong(&ok, 10);
+    return ok ? std::optional(v) : std::nullopt;
+}
+
+struct Split {
+    QString half, igst, base;
+};
+
+Split split(qint64 price, double divisor)
+{
+    const double base = double(price * 100) / divisor;
+    const double tax = double(price) - base;
+    return {twoDecimals(tax / 2), twoDecimals(tax), twoDecimals(base)};
+}
+
+} // namespace
+
+GstSplit splitGst(ProductFormInput& input)
+{
+    if (!input.GSTRate || !input.condition)
+        return GstSplit::Nothing;
+    const auto rate = wholeNumber(*input.GSTRate);
+    if (!rate || *rate == -100) // a rate of -100% would divide by zero
+        return GstSplit::Nothing;
+    const double divisor = double(100 + *rate);
+    if (input.sellingPrice) {
+        const auto p = wholeNumber(*input.sellingPrice);
+        if (!p)
+            return GstSplit::Nothing;
+        const Split s = split(*p, divisor);
+        input.saleSGST = s.half;
+        input.saleCGST = s.half;
+        input.saleIGST = s.igst;
+        input.baseSellingPrice = s.base;
+    }
+    if (input.purchasePrice) {
+        const auto q = wholeNumber(*input.purchasePrice);
+        if (!q)
+            return GstSplit::SaleOnly;
+        const Split s = split(*q, divisor);
+        input.purchaseSGST = s.half;
+        input.purchaseCGST = s.half;
+        input.purchaseIGST = s.igst;
+        input.basePurchasePrice = s.base;
+    }
+    return GstSplit::Both;
+}
+
+} // namespace kavrel
