@@ -99,6 +99,22 @@ QCoro::Task<std::any> Navigator::pushReplacementNamed(QString name, std::any arg
     return wait(waiting);
 }
 
+QCoro::Task<std::any> Navigator::replaceRoute(QWidget* which, QString name, std::any argument)
+{
+    auto at = std::find_if(routes_.begin(), routes_.end(), [which](const Route& r) { return r.widget == which; });
+    if (at == routes_.end() || at + 1 == routes_.end())
+        return pushReplacementNamed(std::move(name), std::move(argument));
+    const std::size_t index = std::size_t(at - routes_.begin());
+    QWidget* page = factory_(name, argument);
+    page->setParent(this);
+    auto result = std::make_shared<Result>();
+    routes_.insert(routes_.begin() + std::ptrdiff_t(index) + 1, Route{name, page, false, result});
+    removeRoute(index, {});
+    relayout();
+    Q_EMIT routesChanged();
+    return wait(result);
+}
+
 QCoro::Task<std::any> Navigator::pushNamedAndRemoveUntil(QString name, RoutePredicate keep, std::any argument)
 {
     QWidget* page = factory_(name, argument);

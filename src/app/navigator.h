@@ -36,6 +36,9 @@ public:
     QCoro::Task<std::any> pushNamed(QString name, std::any argument = {});
     // Replaces the top route; the replaced route's push completes with `result`.
     QCoro::Task<std::any> pushReplacementNamed(QString name, std::any argument = {}, std::any result = {});
+    // Replaces the route of `which` (a route's widget) in its place in the stack; the top
+    // route when `which` is not found.
+    QCoro::Task<std::any> replaceRoute(QWidget* which, QString name, std::any argument = {});
     // Pushes, then removes every route below the new one until `keep` says stop (never: all).
     QCoro::Task<std::any> pushNamedAndRemoveUntil(QString name, RoutePredicate keep, std::any argument = {});
     // Shows a modal overlay route. A dismissible one is popped by a tap outside its content or Escape.

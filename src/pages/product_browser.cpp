@@ -204,7 +204,13 @@ QCoro::Task<> ProductBrowser::editAndRefresh(std::optional<QString> productId)
     if (!nav)
         co_return;
     startDetached(cubit_->getProducts(page_), "product page");
-    co_await nav->pushNamed(QStringLiteral("/create-product"), productId ? std::any(*productId) : std::any());
+    // (Built before co_await: GCC 12 mis-evaluates a conditional inside a co_await expression.)
+    std::any argument;
+    if (productId)
+        argument = *productId;
+    const QString route = QStringLiteral("/create-product");
+    auto editor = nav->pushNamed(route, std::move(argument));
+    co_await std::move(editor);
     if (!guard)
         co_return;
     co_await refresh();

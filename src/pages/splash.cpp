@@ -48,7 +48,7 @@ QCoro::Task<> SplashScreen::check()
     if (!guard)
         co_return;
     if (auto* nav = Navigator::of(this))
-        nav->pushReplacementNamed(signedIn ? QStringLiteral("/home") : QStringLiteral("/sign-in"));
+        nav->replaceRoute(this, signedIn ? QStringLiteral("/home") : QStringLiteral("/sign-in"));
 }
 
 void SplashScreen::paintEvent(QPaintEvent*)

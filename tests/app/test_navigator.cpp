@@ -39,6 +39,7 @@ private Q_SLOTS:
     void pushCompletesWithPoppedValue();
     void coveredPagesKeepTheirState();
     void replacementAndRemoveUntil();
+    void replaceRouteInItsPlace();
     void popUntilFirstKeepsTheFirst();
     void loaderClosedByExactlyOnePop();
     void dismissibleOverlayClosesOnEscape();
@@ -104,6 +105,15 @@ void TestNavigator::replacementAndRemoveUntil()
     QCOMPARE(nav_->routeNames(), (QStringList{QStringLiteral("/first"), QStringLiteral("/fifth")}));
     nav_->pushNamedAndRemoveUntil(QStringLiteral("/home"), {});
     QCOMPARE(nav_->routeNames(), QStringList{QStringLiteral("/home")});
+}
+
+void TestNavigator::replaceRouteInItsPlace()
+{
+    QWidget* first = nav_->topPage();
+    nav_->pushNamed(QStringLiteral("/second"));
+    nav_->replaceRoute(first, QStringLiteral("/home"));
+    QCOMPARE(nav_->routeNames(), (QStringList{QStringLiteral("/home"), QStringLiteral("/second")}));
+    QCOMPARE(nav_->topPage()->objectName(), QStringLiteral("/second"));
 }
 
 void TestNavigator::popUntilFirstKeepsTheFirst()

@@ -10,6 +10,7 @@
 #include "widgets/theme.h"
 
 #include <QApplication>
+#include <QNetworkCookie>
 #include <QTemporaryDir>
 #include <QTest>
 #include <memory>
@@ -47,6 +48,15 @@ public:
         app->resize(1280, 800);
         app->show();
         return app;
+    }
+
+    // Stores the shop's session cookie, as a sign-in would, and installs the interceptors.
+    void signInDirectly()
+    {
+        ApiV1Service& api = ApiV1Service::shared();
+        auto store = api.initCookiesManager();
+        store->saveFromResponse(api.serverRoot(),
+                                QNetworkCookie::parseCookies(QByteArray("token=") + QByteArray::fromStdString(shop.token)));
     }
 
     // Waits until the navigator's routes are exactly `names`.

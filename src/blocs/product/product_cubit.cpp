@@ -36,9 +36,9 @@ QCoro::Task<> ProductCubit::createProduct(ProductFormInput input)
     }
     bool failed = false;
     try {
-        const bool creating = !input.id;
-        const ApiResponse response = creating ? co_await ProductService().createProduct(std::move(input))
-                                              : co_await ProductService().updateProduct(std::move(input));
+        auto request = !input.id ? ProductService().createProduct(std::move(input))
+                                 : ProductService().updateProduct(std::move(input));
+        const ApiResponse response = co_await std::move(request);
         qInfo().noquote() << "save answered" << response.statusOr400();
         failed = response.statusOr400() > 300;
     } catch (const RequestError&) {
