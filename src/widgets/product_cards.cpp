@@ -61,14 +61,13 @@ void ProductCardHorizontal::paint(QPainter& p, const QRect& card, const Product&
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     // A soft shadow under a white card.
-    for (int i = 1; i <= 4; ++i) {
-        QPainterPath shadow;
-        shadow.addRoundedRect(QRectF(card).translated(0, i * 0.8).adjusted(-i * 0.5, 0, i * 0.5, i * 0.5), 10, 10);
-        p.fillPath(shadow, QColor(0, 0, 0, 10));
-    }
-    QPainterPath body;
-    body.addRoundedRect(card, 10, 10);
-    p.fillPath(body, Qt::white);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0, 0, 0, 18));
+    p.drawRoundedRect(QRectF(card).adjusted(-1, 1, 1, 3), 11, 11);
+    p.setBrush(QColor(0, 0, 0, 14));
+    p.drawRoundedRect(QRectF(card).adjusted(0, 0, 0, 1.5), 10, 10);
+    p.setBrush(Qt::white);
+    p.drawRoundedRect(card, 10, 10);
 
     const QRect menu = menuButton(card);
     const int usable = card.width() - menu.width() - 16;
@@ -79,9 +78,11 @@ void ProductCardHorizontal::paint(QPainter& p, const QRect& card, const Product&
         QPainterPath back;
         back.addRoundedRect(pictureBox, 5, 5);
         p.fillPath(back, QColor(0xEC, 0xEF, 0xF1));
-        QRect icon(0, 0, qMin(80, pictureBox.width() - 8), qMin(80, pictureBox.height() - 8));
+        // The placeholder, scaled once and reused by every card.
+        static const QPixmap small = placeholderPicture().scaled(80, 80, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+        QRect icon(QPoint(0, 0), small.size());
         icon.moveCenter(pictureBox.center());
-        paintPicture(p, icon, placeholderPicture(), NetworkPicture::Fit::Stretch, 5);
+        p.drawPixmap(icon.topLeft(), small);
     }
 
     const QRect text(pictureBox.right() + 12, card.top() + 10, card.right() - pictureBox.right() - 12 - menu.width(),
