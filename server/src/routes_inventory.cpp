@@ -222,16 +222,6 @@ std::size_t utf8Length(const std::string& text)
     return n;
 }
 
-std::string likePattern(const std::string& keyword)
-{
-    std::string out = "%";
-    for (char ch : keyword) {
-        if (ch == '%' || ch == '_' || ch == '\\')
-            out += '\\';
-        out += ch;
-    }
-    return out + "%";
-}
 
 } // namespace
 

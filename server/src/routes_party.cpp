@@ -25,16 +25,6 @@ std::optional<std::string> partyType(const Json& body)
     return type;
 }
 
-std::string likePattern(const std::string& text)
-{
-    std::string out = "%";
-    for (char ch : text) {
-        if (ch == '%' || ch == '_' || ch == '\\')
-            out += '\\';
-        out += ch;
-    }
-    return out + "%";
-}
 
 } // namespace
 

@@ -114,7 +114,10 @@ const Json* member(const Json& object, const char* key)
     return it == object.end() ? nullptr : &*it;
 }
 
-std::optional<std::int64_t> wholeNumberText(std::string_view text, const std::string& field)
+namespace {
+
+// The text without surrounding blanks; none when nothing (or "null") is left.
+std::optional<std::string_view> valueText(std::string_view text)
 {
     while (!text.empty() && text.front() == ' ')
         text.remove_prefix(1);
@@ -122,11 +125,33 @@ std::optional<std::int64_t> wholeNumberText(std::string_view text, const std::st
         text.remove_suffix(1);
     if (text.empty() || text == "null")
         return std::nullopt;
-    std::int64_t value = 0;
-    const auto res = std::from_chars(text.data(), text.data() + text.size(), value);
+    return text;
+}
+
+} // namespace
+
+std::string likePattern(const std::string& text)
+{
+    std::string out = "%";
+    for (char ch : text) {
+        if (ch == '%' || ch == '_' || ch == '\\')
+            out += '\\';
+        out += ch;
+    }
+    return out + "%";
+}
+
+std::optional<std::int64_t> wholeNumberText(std::string_view raw, const std::string& field)
+{
+    const auto value = valueText(raw);
+    if (!value)
+        return std::nullopt;
+    const std::string_view text = *value;
+    std::int64_t number = 0;
+    const auto res = std::from_chars(text.data(), text.data() + text.size(), number);
     if (res.ec != std::errc() || res.ptr != text.data() + text.size())
         throw badRequest(field + " must be a whole number");
-    return value;
+    return number;
 }
 
 std::optional<std::int64_t> wholeNumber(const Json* value, const std::string& field)
@@ -140,14 +165,12 @@ std::optional<std::int64_t> wholeNumber(const Json* value, const std::string& fi
     throw badRequest(field + " must be a whole number");
 }
 
-std::optional<double> realNumberText(std::string_view text, const std::string& field)
+std::optional<double> realNumberText(std::string_view raw, const std::string& field)
 {
-    while (!text.empty() && text.front() == ' ')
-        text.remove_prefix(1);
-    while (!text.empty() && text.back() == ' ')
-        text.remove_suffix(1);
-    if (text.empty() || text == "null")
+    const auto trimmed = valueText(raw);
+    if (!trimmed)
         return std::nullopt;
+    std::string_view text = *trimmed;
     if (text.front() == '+')
         text.remove_prefix(1);
     double value = 0;

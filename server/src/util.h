@@ -50,6 +50,9 @@ std::optional<double> realNumberText(std::string_view text, const std::string& f
 std::optional<std::string> textField(const Json* value, const std::string& field);
 const Json* member(const Json& object, const char* key);
 
+// A LIKE pattern finding `text` anywhere, its % and _ taken literally (with ESCAPE backslash).
+std::string likePattern(const std::string& text);
+
 // Rupees rounded to a whole number, half away from zero.
 std::int64_t roundRupees(double amount);
 

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 namespace kavrel {
 
@@ -40,6 +41,23 @@ std::optional<QDate> date10OrNull(const Json& object, std::string_view key);
 const Json& object(const Json& object, std::string_view key);
 // The JSON array under key; missing, null or another type is an error.
 const Json& array(const Json& object, std::string_view key);
+
+// Reads every element of a JSON list (each must be an object) with `read`, in order; one
+// element that breaks its rules fails the whole list. `what` names the list in messages.
+template <typename Read>
+auto listOf(const Json& list, const char* what, Read read) -> std::vector<decltype(read(list))>
+{
+    if (!list.is_array())
+        throw FormatError(QStringLiteral("the %1 must be a list").arg(QLatin1String(what)));
+    std::vector<decltype(read(list))> out;
+    out.reserve(list.size());
+    for (const Json& element : list) {
+        if (!element.is_object())
+            throw FormatError(QStringLiteral("each of the %1 must be an object").arg(QLatin1String(what)));
+        out.push_back(read(element));
+    }
+    return out;
+}
 
 } // namespace json
 

@@ -17,12 +17,7 @@ Expense Expense::fromMap(const Json& map)
 
 std::vector<Expense> expensesFrom(const Json& list)
 {
-    if (!list.is_array())
-        throw FormatError(QStringLiteral("the expenses must be a list"));
-    std::vector<Expense> out;
-    for (const Json& element : list)
-        out.push_back(Expense::fromMap(element));
-    return out;
+    return json::listOf(list, "expenses", &Expense::fromMap);
 }
 
 } // namespace kavrel

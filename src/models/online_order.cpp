@@ -124,15 +124,7 @@ Json OnlineOrder::toJson() const
 
 std::vector<OnlineOrder> onlineOrdersFrom(const Json& list)
 {
-    if (!list.is_array())
-        throw FormatError(QStringLiteral("the online orders must be a list"));
-    std::vector<OnlineOrder> out;
-    for (const Json& element : list) {
-        if (!element.is_object())
-            throw FormatError(QStringLiteral("each online order must be an object"));
-        out.push_back(OnlineOrder::fromJson(element));
-    }
-    return out;
+    return json::listOf(list, "online orders", &OnlineOrder::fromJson);
 }
 
 } // namespace kavrel

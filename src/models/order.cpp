@@ -17,12 +17,7 @@ OrderItem OrderItem::fromMap(const Json& map)
 Order Order::fromMap(const Json& map)
 {
     Order o;
-    const Json& items = json::array(map, "orderItems");
-    for (const Json& element : items) {
-        if (!element.is_object())
-            throw FormatError(QStringLiteral("\"orderItems\" must hold objects"));
-        o.orderItems.push_back(OrderItem::fromMap(element));
-    }
+    o.orderItems = json::listOf(json::array(map, "orderItems"), "order items", &OrderItem::fromMap);
     o.modeOfPayment = json::textOrNull(map, "modeOfPayment");
     o.id = json::textOrNull(map, "_id");
     const Json* party = json::find(map, "party");
@@ -38,12 +33,7 @@ Order Order::fromMap(const Json& map)
 
 std::vector<Order> ordersFrom(const Json& list)
 {
-    if (!list.is_array())
-        throw FormatError(QStringLiteral("the orders must be a list"));
-    std::vector<Order> out;
-    for (const Json& element : list)
-        out.push_back(Order::fromMap(element));
-    return out;
+    return json::listOf(list, "orders", &Order::fromMap);
 }
 
 } // namespace kavrel

@@ -42,12 +42,7 @@ Json Party::toMap() const
 
 std::vector<Party> partiesFrom(const Json& list)
 {
-    if (!list.is_array())
-        throw FormatError(QStringLiteral("the parties must be a list"));
-    std::vector<Party> out;
-    for (const Json& element : list)
-        out.push_back(Party::fromMap(element));
-    return out;
+    return json::listOf(list, "parties", &Party::fromMap);
 }
 
 } // namespace kavrel

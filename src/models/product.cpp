@@ -31,16 +31,7 @@ Product Product::fromMap(const Json& map)
 
 std::vector<ProductPtr> productsFrom(const Json& list)
 {
-    if (!list.is_array())
-        throw FormatError(QStringLiteral("the products must be a list"));
-    std::vector<ProductPtr> out;
-    out.reserve(list.size());
-    for (const Json& element : list) {
-        if (!element.is_object())
-            throw FormatError(QStringLiteral("each product must be an object"));
-        out.push_back(std::make_shared<Product>(Product::fromMap(element)));
-    }
-    return out;
+    return json::listOf(list, "products", [](const Json& e) { return std::make_shared<Product>(Product::fromMap(e)); });
 }
 
 } // namespace kavrel

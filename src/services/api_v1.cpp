@@ -199,27 +199,27 @@ QCoro::Task<ApiResponse> ApiV1Service::getRequest(QString path, QueryParameters 
 QCoro::Task<ApiResponse> ApiV1Service::postRequest(QString path, std::optional<Json> data,
                                                    std::optional<FormData> formData)
 {
-    RequestOptions o;
-    o.method = "POST";
-    o.url = requestUrl(path);
-    if (formData)
-        o.formData = std::move(formData);
-    else
-        o.data = std::move(data);
-    co_return co_await send(std::move(o));
+    return send(bodyRequest("POST", path, std::move(data), std::move(formData)));
 }
 
 QCoro::Task<ApiResponse> ApiV1Service::putRequest(QString path, std::optional<Json> data,
                                                   std::optional<FormData> formData)
 {
+    return send(bodyRequest("PUT", path, std::move(data), std::move(formData)));
+}
+
+RequestOptions ApiV1Service::bodyRequest(const QByteArray& method, const QString& path, std::optional<Json> data,
+                                         std::optional<FormData> formData) const
+{
     RequestOptions o;
-    o.method = "PUT";
+    o.method = method;
     o.url = requestUrl(path);
+    // A form wins over JSON data.
     if (formData)
         o.formData = std::move(formData);
     else
         o.data = std::move(data);
-    co_return co_await send(std::move(o));
+    return o;
 }
 
 QCoro::Task<ApiResponse> ApiV1Service::deleteRequest(QString path)

@@ -65,6 +65,8 @@ public:
 
 private:
     QCoro::Task<ApiResponse> send(RequestOptions options);
+    RequestOptions bodyRequest(const QByteArray& method, const QString& path, std::optional<Json> data,
+                               std::optional<FormData> formData) const;
     QNetworkAccessManager& network();
 
     Options options_;
