@@ -12,6 +12,7 @@ PACKAGES=(
   libgl1-mesa-dev libxkbcommon-dev
   qt6-qpa-plugins xvfb xauth
   fonts-noto-core fonts-dejavu-core fonts-material-design-icons-iconfont
+  tzdata ca-certificates
 )
 
 missing=()
