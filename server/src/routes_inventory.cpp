@@ -241,8 +241,10 @@ void KavrelServer::registerInventoryRoutes()
             for (char ch : keyword)
                 match += ch == '"' ? std::string("\"\"") : std::string(1, ch);
             match += "\"";
-            where += " AND seq IN (SELECT rowid FROM products_fts WHERE products_fts MATCH ?2"
-                     " UNION ALL SELECT seq FROM products WHERE user_id = ?1 AND bar_code = ?3)";
+            // The matches drive the query (a few rows looked up by rowid), not the shop's index.
+            where = " FROM products WHERE seq IN (SELECT rowid FROM products_fts WHERE products_fts MATCH ?2"
+                    " UNION ALL SELECT seq FROM products WHERE user_id = ?1 AND bar_code = ?3)"
+                    " AND +user_id = ?1 AND +deleted = 0";
         } else if (!keyword.empty()) {
             match = likePattern(keyword);
             where += " AND (name LIKE ?2 ESCAPE '\\' OR bar_code = ?3)";
