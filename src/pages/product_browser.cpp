@@ -69,7 +69,17 @@ ProductBrowser::ProductBrowser(QWidget* parent)
     column->addWidget(below, 1);
     stack_->addWidget(gridBox_);
     stack_->setCurrentWidget(spinner_);
-    connect(addFirst, &QPushButton::clicked, this, [this] { openEditor(std::nullopt); });
+    connect(addFirst, &QPushButton::clicked, this, [this] {
+        if (!failed_) {
+            openEditor(std::nullopt);
+            return;
+        }
+        failed_ = false;
+        firstPageArrived_ = false;
+        stack_->setCurrentWidget(spinner_);
+        startDetached(fetch(1), "first product page, again");
+    });
+    addButton_ = addFirst;
 
     connect(grid_, &ProductGrid::reachedEnd, this, &ProductBrowser::loadNextPage);
     connect(grid_->cards(), &ProductCardDelegate::tapped, this, &ProductBrowser::cellTapped);
@@ -102,7 +112,10 @@ void ProductBrowser::showList()
     // The spinner shows only until the first page arrives; then the list or its empty state.
     if (firstPageArrived_)
         stack_->setCurrentWidget(gridBox_);
-    emptyLabel_->setText(searchText_.isEmpty() ? tr("No products yet") : tr("No products found"));
+    emptyLabel_->setText(failed_                ? tr("The products could not be loaded")
+                         : searchText_.isEmpty() ? tr("No products yet")
+                                                 : tr("No products found"));
+    addButton_->setText(failed_ ? tr("Try again") : tr("Add a product"));
     Q_EMIT listChanged();
 }
 
@@ -115,6 +128,12 @@ QCoro::Task<> ProductBrowser::fetch(int page)
     } catch (const std::exception& e) {
         // A failed page adds nothing and leaves the loading flag set: no further page is asked for.
         qInfo().noquote() << "product page" << page << "failed:" << e.what();
+        if (guard && page == 1 && !firstPageArrived_ && model_->rowCount() == 0) {
+            // Nothing to show at all: say so and offer another try instead of spinning forever.
+            failed_ = true;
+            firstPageArrived_ = true;
+            showList();
+        }
         co_return;
     }
     if (!guard)

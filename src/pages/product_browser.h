@@ -9,6 +9,7 @@
 #include <vector>
 
 class QLabel;
+class QPushButton;
 class QStackedLayout;
 
 namespace kavrel {
@@ -67,6 +68,8 @@ private:
     int page_ = 1;
     bool loading_ = false;
     bool firstPageArrived_ = false;
+    bool failed_ = false; // the first page could not be loaded
+    QPushButton* addButton_ = nullptr;
     QString searchText_;
     int searchGeneration_ = 0;
 };

@@ -1,5 +1,6 @@
 #include "app/routes.h"
 #include "app_fixture.h"
+#include "fixture_server.h"
 #include "await_task.h"
 #include "blocs/product/product_cubit.h"
 #include "models/product.h"
@@ -34,6 +35,7 @@ private Q_SLOTS:
 
     void pagesAppendAtTheEndWithASpinnerCell();
     void emptyInventoryAndEmptySearchSaySo();
+    void firstPageFailureOffersAnotherTry();
     void searchAsTypedAndClearing();
     void deleteRemovesTheCardAndTheProduct();
     void editorSplitsGstAndSavesAndTheListRefreshes();
@@ -141,6 +143,29 @@ void TestInventoryFlow::emptyInventoryAndEmptySearchSaySo()
     b->searchField()->lineEdit()->clear();
     Q_EMIT b->searchField()->lineEdit()->textEdited(QString());
     QVERIFY(QTest::qWaitFor([&] { return b->model()->products().size() == 1; }, 10000));
+}
+
+void TestInventoryFlow::firstPageFailureOffersAnotherTry()
+{
+    addProduct("Sugar");
+    ApiV1Service::Options down;
+    down.origin = QStringLiteral("http://127.0.0.1:%1").arg(closedPort());
+    down.cookieDirectory = fx_->cookies.path();
+    ApiV1Service::configureShared(down);
+    fx_->signInDirectly();
+    auto* list = open<SearchProductListScreen>(QStringLiteral("/search-product-list-screen"));
+    ProductBrowser* b = list->browser();
+    QVERIFY(QTest::qWaitFor([&] { return b->emptyText() == QLatin1String("The products could not be loaded"); }, 10000));
+    // The server is back: "Try again" loads the first page.
+    ApiV1Service::Options up = down;
+    up.origin = QString::fromStdString(fx_->server.origin());
+    ApiV1Service::configureShared(up);
+    fx_->signInDirectly();
+    auto* again = b->findChild<QPushButton*>(QStringLiteral("emptyAddButton"));
+    QCOMPARE(again->text(), QStringLiteral("Try again"));
+    again->click();
+    QVERIFY(QTest::qWaitFor([&] { return b->model()->products().size() == 1; }, 10000));
+    QVERIFY(b->emptyText().isEmpty());
 }
 
 void TestInventoryFlow::searchAsTypedAndClearing()
