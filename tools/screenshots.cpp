@@ -11,7 +11,9 @@
 #include "pages/splash.h"
 #include "server.h"
 #include "services/api_v1.h"
+#include "platform/image_picker.h"
 #include "services/global.h"
+#include "services/locator.h"
 #include "widgets/custom_button.h"
 #include "widgets/custom_text_field.h"
 #include "widgets/product_grid.h"
@@ -21,6 +23,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
@@ -46,6 +50,29 @@ template <typename T>
 T* top(Navigator* nav)
 {
     return qobject_cast<T*>(nav->topPage());
+}
+
+// A packet of tea, drawn for the screenshots' sample product.
+QImage drawTeaPacket()
+{
+    QImage image(480, 480, QImage::Format_ARGB32);
+    image.fill(QColor(0xF1, 0xF8, 0xE9));
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(0x2E, 0x7D, 0x32));
+    p.drawRoundedRect(QRectF(130, 80, 220, 320), 18, 18);
+    p.setBrush(QColor(0x1B, 0x5E, 0x20));
+    p.drawRect(QRectF(130, 80, 220, 40));
+    p.setBrush(QColor(0xC5, 0xE1, 0xA5));
+    p.drawEllipse(QRectF(185, 170, 110, 150));
+    p.setPen(QPen(QColor(0x2E, 0x7D, 0x32), 6));
+    p.drawLine(QPointF(240, 180), QPointF(240, 310));
+    p.setPen(Qt::white);
+    QFont f = theme::font(theme::FontRole::GilroyBold, 34);
+    p.setFont(f);
+    p.drawText(QRectF(130, 330, 220, 60), Qt::AlignCenter, QStringLiteral("TEA"));
+    return image;
 }
 
 } // namespace
@@ -103,25 +130,42 @@ int main(int argc, char** argv)
     waitFor([&] { return nav->routeNames().back() == QLatin1String("changepassword"); });
     grab(window, out, QStringLiteral("change_password"));
 
-    // Inventory: the list, the editor with its GST section, the picker with a selection.
+    // Inventory: a new product with a picture and GST, then the list showing it, then the picker.
     nav->pop();
     waitFor([&] { return top<HomePage>(nav) != nullptr; });
+    const QString picture = cookies.filePath(QStringLiteral("green-tea.png"));
+    drawTeaPacket().save(picture);
+    auto picker = std::make_shared<RecordingImagePicker>();
+    picker->next = picture;
+    locator().registerLazySingleton<ImagePicker>([picker] { return picker; });
+
     nav->pushNamed(QStringLiteral("/search-product-list-screen"));
     waitFor([&] {
         auto* list = top<SearchProductListScreen>(nav);
         return list && list->browser()->model()->rowCount() > 0;
     });
-    grab(window, out, QStringLiteral("product_list"));
-
-    nav->pushNamed(QStringLiteral("/create-product"));
+    top<SearchProductListScreen>(nav)->addButton()->click();
     auto* editor = top<CreateProduct>(nav);
+    editor->openPictureSheet();
+    grab(window, out, QStringLiteral("product_picture_sheet"));
+    nav->topWidget()->findChild<QPushButton*>(QStringLiteral("albumChoice"))->click();
+    waitFor([&] { return editor->formInput().imageFile.has_value(); });
     editor->gstSwitch()->click();
     QTest::keyClicks(editor->field(QStringLiteral("name"))->lineEdit(), QStringLiteral("Green Tea 250 g"));
     QTest::keyClicks(editor->field(QStringLiteral("sellingPrice"))->lineEdit(), QStringLiteral("118"));
     QTest::keyClicks(editor->field(QStringLiteral("purchasePrice"))->lineEdit(), QStringLiteral("59"));
     QTest::keyClicks(editor->field(QStringLiteral("GSTRate"))->lineEdit(), QStringLiteral("18"));
     QTest::keyClicks(editor->field(QStringLiteral("quantity"))->lineEdit(), QStringLiteral("24"));
+    QTest::keyClicks(editor->field(QStringLiteral("batchNumber"))->lineEdit(), QStringLiteral("GT-1207"));
     grab(window, out, QStringLiteral("product_editor"));
+    editor->saveButton()->click();
+    waitFor([&] {
+        auto* list = top<SearchProductListScreen>(nav);
+        return list && list->browser()->model()->at(0) &&
+               list->browser()->model()->at(0)->name == QStringLiteral("Green Tea 250 g");
+    });
+    QTest::qWait(800); // the picture arrives
+    grab(window, out, QStringLiteral("product_list"));
     nav->pop();
 
     nav->pushNamed(QStringLiteral("/select-product-screen"));
