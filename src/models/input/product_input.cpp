@@ -99,15 +99,21 @@ std::optional<qint64> wholeNumber(const QString& text)
     return ok ? std::optional(v) : std::nullopt;
 }
 
-struct Split {
-    QString half, igst, base;
-};
-
-Split split(qint64 price, double divisor)
+// Splits a GST-inclusive whole-number price into its base and taxes; false when the price
+// is not a whole number.
+bool splitInto(const QString& price, double divisor, std::optional<QString>& sgst, std::optional<QString>& cgst,
+               std::optional<QString>& igst, std::optional<QString>& base)
 {
-    const double base = double(price * 100) / divisor;
-    const double tax = double(price) - base;
-    return {twoDecimals(tax / 2), twoDecimals(tax), twoDecimals(base)};
+    const auto p = wholeNumber(price);
+    if (!p)
+        return false;
+    const double b = double(*p * 100) / divisor;
+    const double tax = double(*p) - b;
+    sgst = twoDecimals(tax / 2);
+    cgst = twoDecimals(tax / 2);
+    igst = twoDecimals(tax);
+    base = twoDecimals(b);
+    return true;
 }
 
 } // namespace
@@ -120,26 +126,12 @@ GstSplit splitGst(ProductFormInput& input)
     if (!rate || *rate == -100) // a rate of -100% would divide by zero
         return GstSplit::Nothing;
     const double divisor = double(100 + *rate);
-    if (input.sellingPrice) {
-        const auto p = wholeNumber(*input.sellingPrice);
-        if (!p)
-            return GstSplit::Nothing;
-        const Split s = split(*p, divisor);
-        input.saleSGST = s.half;
-        input.saleCGST = s.half;
-        input.saleIGST = s.igst;
-        input.baseSellingPrice = s.base;
-    }
-    if (input.purchasePrice) {
-        const auto q = wholeNumber(*input.purchasePrice);
-        if (!q)
-            return GstSplit::SaleOnly;
-        const Split s = split(*q, divisor);
-        input.purchaseSGST = s.half;
-        input.purchaseCGST = s.half;
-        input.purchaseIGST = s.igst;
-        input.basePurchasePrice = s.base;
-    }
+    if (input.sellingPrice &&
+        !splitInto(*input.sellingPrice, divisor, input.saleSGST, input.saleCGST, input.saleIGST, input.baseSellingPrice))
+        return GstSplit::Nothing;
+    if (input.purchasePrice && !splitInto(*input.purchasePrice, divisor, input.purchaseSGST, input.purchaseCGST,
+                                          input.purchaseIGST, input.basePurchasePrice))
+        return GstSplit::SaleOnly;
     return GstSplit::Both;
 }
 
