@@ -40,7 +40,14 @@ namespace {
 void appendEscaped(std::string& out, std::string_view text)
 {
     out += '"';
-    for (unsigned char ch : text) {
+    // Runs of plain characters go in whole; only quotes, backslashes and controls are escaped.
+    std::size_t plain = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const auto ch = static_cast<unsigned char>(text[i]);
+        if (ch >= 0x20 && ch != '"' && ch != '\\')
+            continue;
+        out.append(text.substr(plain, i - plain));
+        plain = i + 1;
         switch (ch) {
         case '"':
             out += "\\\"";
@@ -57,16 +64,14 @@ void appendEscaped(std::string& out, std::string_view text)
         case '\t':
             out += "\\t";
             break;
-        default:
-            if (ch < 0x20) {
-                char buf[8];
-                std::snprintf(buf, sizeof buf, "\\u%04x", ch);
-                out += buf;
-            } else {
-                out += char(ch);
-            }
+        default: {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\u%04x", ch);
+            out += buf;
+        }
         }
     }
+    out.append(text.substr(plain));
     out += '"';
 }
 

@@ -214,13 +214,6 @@ std::int64_t positiveParam(const httplib::Request& req, const char* name, std::i
     return std::min(*v, max);
 }
 
-std::size_t utf8Length(const std::string& text)
-{
-    std::size_t n = 0;
-    for (unsigned char ch : text)
-        n += (ch & 0xC0) != 0x80;
-    return n;
-}
 
 
 } // namespace
@@ -232,34 +225,39 @@ void KavrelServer::registerInventoryRoutes()
         const std::int64_t limit = positiveParam(req, "limit", 20, 100);
         const std::string keyword = req.has_param("keyword") ? req.get_param_value("keyword") : std::string();
         auto c = db_.acquire();
-        std::string where = " FROM products WHERE user_id = ?1 AND deleted = 0";
-        std::string match;
-        if (!keyword.empty() && utf8Length(keyword) >= 3) {
-            // The trigram index finds names holding the keyword, in any case; a quoted phrase
-            // takes the keyword literally.
-            match = "\"";
-            for (char ch : keyword)
-                match += ch == '"' ? std::string("\"\"") : std::string(1, ch);
-            match += "\"";
-            // The matches drive the query (a few rows looked up by rowid), not the shop's index.
-            where = " FROM products WHERE seq IN (SELECT rowid FROM products_fts WHERE products_fts MATCH ?2"
-                    " UNION ALL SELECT seq FROM products WHERE user_id = ?1 AND bar_code = ?3)"
-                    " AND +user_id = ?1 AND +deleted = 0";
-        } else if (!keyword.empty()) {
-            match = likePattern(keyword);
-            where += " AND (name LIKE ?2 ESCAPE '\\' OR bar_code = ?3)";
-        }
-        auto s = c->prepare(std::string("SELECT ") + kProductColumns + where + " ORDER BY seq DESC LIMIT ?4 OFFSET ?5");
-        s.bind(1, session.userId).bind(4, limit).bind(5, (page - 1) * limit);
-        if (!keyword.empty())
-            s.bind(2, match).bind(3, keyword);
         std::string body = "{\"inventories\":[";
+        body.reserve(std::size_t(limit) * 900);
         bool first = true;
-        while (s.step()) {
+        auto add = [&](const Statement& row) {
             if (!first)
                 body += ',';
             first = false;
-            appendProductText(body, s, *this, req);
+            appendProductText(body, row, *this, req);
+        };
+        if (keyword.empty()) {
+            auto s = c->prepare(std::string("SELECT ") + kProductColumns +
+                                " FROM products WHERE user_id = ?1 AND deleted = 0 ORDER BY seq DESC LIMIT ?2 OFFSET ?3");
+            s.with(session.userId, limit, (page - 1) * limit);
+            while (s.step())
+                add(s);
+        } else {
+            const std::vector<std::int64_t> found = names_.search(*c, session.userId, keyword);
+            const std::size_t from = std::min(found.size(), std::size_t((page - 1) * limit));
+            const std::size_t count = std::min(found.size() - from, std::size_t(limit));
+            if (count > 0) {
+                // One statement for the page's matches: "seq IN (?2, ?3, ...)".
+                std::string sql = std::string("SELECT ") + kProductColumns +
+                                  " FROM products WHERE user_id = ?1 AND deleted = 0 AND seq IN (";
+                for (std::size_t i = 0; i < count; ++i)
+                    sql += (i ? ",?" : "?") + std::to_string(i + 2);
+                sql += ") ORDER BY seq DESC";
+                auto s = c->prepare(sql);
+                s.bind(1, session.userId);
+                for (std::size_t i = 0; i < count; ++i)
+                    s.bind(int(i + 2), found[from + i]);
+                while (s.step())
+                    add(s);
+            }
         }
         body += "],\"page\":" + std::to_string(page) + ",\"limit\":" + std::to_string(limit) + "}";
         res.set_content(std::move(body), "application/json");
@@ -280,6 +278,7 @@ void KavrelServer::registerInventoryRoutes()
             Transaction t(*c);
             saveProduct(*c, form, session.userId, id, true, picture);
             t.commit();
+            names_.invalidate(session.userId);
         } catch (...) {
             if (picture)
                 fs::remove(fs::path(uploadsDir()) / *picture);
@@ -303,6 +302,7 @@ void KavrelServer::registerInventoryRoutes()
                 oldPicture = old.optText(0);
             saveProduct(*c, form, session.userId, id, false, picture);
             t.commit();
+            names_.invalidate(session.userId);
         } catch (...) {
             if (picture)
                 fs::remove(fs::path(uploadsDir()) / *picture);
@@ -323,6 +323,7 @@ void KavrelServer::registerInventoryRoutes()
             .run();
         if (c->changes() == 0)
             throw notFound("Product");
+        names_.invalidate(session.userId);
         sendJson(res, 200, {{"message", "Product deleted"}});
     });
 

@@ -79,23 +79,20 @@ void KavrelServer::migrate()
     if (version < 1)
         migrateTo1(*c);
     if (version < 2) {
-        // Substring search over product names without reading every row.
+        Transaction t(*c);
+        c->exec("CREATE INDEX products_barcode ON products(user_id, bar_code); PRAGMA user_version = 2;");
+        t.commit();
+    }
+    if (version < 3) {
+        // Keyword search now scans names in memory; the trigram index of version 2 goes.
         Transaction t(*c);
         c->exec(R"SQL(
-CREATE VIRTUAL TABLE products_fts USING fts5(name, content='products', content_rowid='seq', tokenize='trigram');
-CREATE TRIGGER products_fts_insert AFTER INSERT ON products BEGIN
-  INSERT INTO products_fts(rowid, name) VALUES (new.seq, new.name);
-END;
-CREATE TRIGGER products_fts_delete AFTER DELETE ON products BEGIN
-  INSERT INTO products_fts(products_fts, rowid, name) VALUES ('delete', old.seq, old.name);
-END;
-CREATE TRIGGER products_fts_update AFTER UPDATE OF name ON products BEGIN
-  INSERT INTO products_fts(products_fts, rowid, name) VALUES ('delete', old.seq, old.name);
-  INSERT INTO products_fts(rowid, name) VALUES (new.seq, new.name);
-END;
-INSERT INTO products_fts(products_fts) VALUES ('rebuild');
-CREATE INDEX products_barcode ON products(user_id, bar_code);
-PRAGMA user_version = 2;
+DROP TRIGGER IF EXISTS products_fts_insert;
+DROP TRIGGER IF EXISTS products_fts_delete;
+DROP TRIGGER IF EXISTS products_fts_update;
+DROP TABLE IF EXISTS products_fts;
+CREATE INDEX IF NOT EXISTS products_barcode ON products(user_id, bar_code);
+PRAGMA user_version = 3;
 )SQL");
         t.commit();
     }

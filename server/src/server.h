@@ -1,5 +1,6 @@
 #pragma once
 
+#include "name_index.h"
 #include "sqlite.h"
 #include "util.h"
 
@@ -90,6 +91,7 @@ private:
 
     ServerOptions options_;
     Database db_;
+    NameIndex names_;
     std::unique_ptr<httplib::Server> http_;
     std::thread thread_;
     int port_ = 0;

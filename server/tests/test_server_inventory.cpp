@@ -30,6 +30,8 @@ private Q_SLOTS:
     void pagesNewestFirst();
     void keywordSearch_data();
     void keywordSearch();
+    void searchSeesEveryChange();
+    void namesWithQuotesAndControlsRoundTrip();
     void otherShopsProductsAreInvisible();
     void deleteHidesTheProduct();
     void uploadNamesCannotEscape();
@@ -230,6 +232,40 @@ void TestServerInventory::keywordSearch()
     for (const auto& p : productsFrom(r.body["inventories"]))
         got << p->name.value_or(QString());
     QCOMPARE(got, names);
+}
+
+void TestServerInventory::searchSeesEveryChange()
+{
+    auto found = [&](const std::string& keyword) {
+        QStringList names;
+        const auto r = fx_->get(&a_, "/api/v1/inventory/me?keyword=" + keyword);
+        for (const auto& p : productsFrom(r.body["inventories"]))
+            names << p->name.value_or(QString());
+        return names;
+    };
+    const std::string soap = create(productForm("Neem Soap", "40"));
+    QCOMPARE(found("soap"), QStringList{"Neem Soap"});
+    create(productForm("Sandal Soap", "45")); // a new product shows at once
+    QCOMPARE(found("soap"), (QStringList{"Sandal Soap", "Neem Soap"}));
+    QCOMPARE(fx_->postForm(&a_, "/api/v1/update/inventory/" + soap, productForm("Neem Bar", "40"), "PUT").status, 200);
+    QCOMPARE(found("soap"), QStringList{"Sandal Soap"});
+    QCOMPARE(found("NEEM"), QStringList{"Neem Bar"});
+    QCOMPARE(fx_->del(&a_, "/api/v1/del/inventory/" + soap).status, 200);
+    QCOMPARE(found("neem"), QStringList{});
+    // Paging applies to the matches too.
+    for (int i = 0; i < 25; ++i)
+        create(productForm("Rice " + std::to_string(i), "60"));
+    QCOMPARE(fx_->get(&a_, "/api/v1/inventory/me?keyword=rice&page=2&limit=20").body["inventories"].size(), std::size_t(5));
+}
+
+void TestServerInventory::namesWithQuotesAndControlsRoundTrip()
+{
+    const std::string name = "Tea \"Gold\" \\ 1\tkg";
+    const std::string id = create(productForm(name, "10"));
+    const Product p = Product::fromMap(fx_->get(&a_, "/api/v1/inventory/" + id).body["inventory"]);
+    QCOMPARE(p.name.value_or(QString()).toStdString(), name);
+    const auto list = productsFrom(fx_->get(&a_, "/api/v1/inventory/me?page=1&limit=20").body["inventories"]);
+    QCOMPARE(list.front()->name.value_or(QString()).toStdString(), name);
 }
 
 void TestServerInventory::otherShopsProductsAreInvisible()
