@@ -124,21 +124,18 @@ void saveProduct(Connection& c, const ProductForm& form, const std::string& user
                  bool creating, const std::optional<std::string>& picture)
 {
     std::vector<std::pair<std::string, Json>> sets;
-    if (const auto* v = form.get("name")) {
-        if (v->empty())
-            throw badRequest("Product name is required");
-        sets.push_back({"name", *v});
-    } else if (creating) {
+    // Name and selling price: required on create; when sent on update, they must hold a value.
+    const auto* name = form.get("name");
+    if (name ? name->empty() : creating)
         throw badRequest("Product name is required");
-    }
-    if (const auto* v = form.get("sellingPrice")) {
-        const auto price = realNumberText(*v, "sellingPrice");
-        if (!price)
-            throw badRequest("sellingPrice must be a number");
-        sets.push_back({"selling_price", *price});
-    } else if (creating) {
+    if (name)
+        sets.push_back({"name", *name});
+    const auto* selling = form.get("sellingPrice");
+    const auto price = selling ? realNumberText(*selling, "sellingPrice") : std::nullopt;
+    if ((selling || creating) && !price)
         throw badRequest("sellingPrice must be a number");
-    }
+    if (price)
+        sets.push_back({"selling_price", *price});
     if (const auto* v = form.get("purchasePrice")) {
         const auto price = wholeNumberText(*v, "purchasePrice");
         sets.push_back({"purchase_price", price ? Json(*price) : Json(nullptr)});

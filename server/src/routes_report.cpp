@@ -48,10 +48,13 @@ void KavrelServer::registerReportRoutes()
             auto s = c->prepare(std::string("SELECT ") + kProductColumns +
                                 " FROM products WHERE user_id = ?1 AND deleted = 0 ORDER BY name COLLATE NOCASE")
                          .with(session.userId);
-            Json list = Json::array();
-            while (s.step())
-                list.push_back(productJson(s, *this, req));
-            sendJson(res, 200, {{"inventories", std::move(list)}});
+            std::string body = "{\"inventories\":[";
+            for (bool first = true; s.step(); first = false) {
+                if (!first)
+                    body += ',';
+                appendProductText(body, s, *this, req);
+            }
+            res.set_content(body + "]}", "application/json");
             return;
         }
         const auto [from, to] = period(req);

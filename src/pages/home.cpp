@@ -212,11 +212,6 @@ void HomePage::openMenu()
     menu_->reveal();
 }
 
-void HomePage::closeMenu()
-{
-    menu_->dismiss();
-}
-
 SideMenu::SideMenu(HomePage* home) : QWidget(home), home_(home)
 {
     setObjectName(QStringLiteral("sideMenu"));

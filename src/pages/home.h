@@ -24,7 +24,6 @@ public:
     HomeCubit& cubit() const { return *cubit_; }
     SideMenu* menu() const { return menu_; }
     void openMenu();
-    void closeMenu();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -81,17 +81,6 @@ void CustomTextField::setValue(const std::optional<QString>& value)
     rebuild();
 }
 
-void CustomTextField::setParams(Params params)
-{
-    QValidator* formatter = params_.inputFormatter;
-    params_ = std::move(params);
-    if (!params_.inputFormatter)
-        params_.inputFormatter = formatter;
-    edit_->setEnabled(!params_.isDisabled);
-    edit_->setReadOnly(params_.readOnly);
-    rebuild();
-}
-
 QString CustomTextField::text() const
 {
     return edit_->text();

@@ -42,8 +42,6 @@ public:
     void setText(const QString& text);
     // Applies initialValue, else value, as a rebuild of the control does.
     void rebuild();
-    // New parameters, then a rebuild (the screen's way to feed back the current value).
-    void setParams(Params params);
     // A new `value`, then a rebuild.
     void setValue(const std::optional<QString>& value);
     QLineEdit* lineEdit() const { return edit_; }

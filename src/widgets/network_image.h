@@ -21,7 +21,6 @@ public:
     // The picture when it is at hand; otherwise starts fetching it and returns a null pixmap.
     QPixmap get(const QUrl& url);
     bool hasFailed(const QUrl& url) const { return failed_.contains(url.toString()); }
-    void clearMemory() { memory_.clear(); }
 
 Q_SIGNALS:
     // The picture arrived (or failed: hasFailed tells).
@@ -50,7 +49,6 @@ public:
     void setUrl(const QString& url);
     void setFile(const QString& path);
     void setFit(Fit fit) { fit_ = fit; update(); }
-    void setRadius(int radius) { radius_ = radius; update(); }
     void setPlaceholderSize(QSize size) { placeholderSize_ = size; update(); }
     bool showsPlaceholder() const;
 

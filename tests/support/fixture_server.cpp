@@ -26,15 +26,6 @@ std::string FixtureServer::Seen::header(const std::string& name) const
     return {};
 }
 
-const FixtureServer::Seen::Part* FixtureServer::Seen::part(const std::string& name) const
-{
-    for (const auto& p : parts) {
-        if (p.name == name)
-            return &p;
-    }
-    return nullptr;
-}
-
 FixtureServer::FixtureServer() : impl_(std::make_unique<Impl>())
 {
     auto plain = [this](const httplib::Request& req, httplib::Response& res) { dispatch(req, res, req.body, {}); };

@@ -45,7 +45,6 @@ public:
         };
         std::vector<Part> parts; // a multipart body, in the order sent
         std::string header(const std::string& name) const;
-        const Part* part(const std::string& name) const;
     };
     using Handler = std::function<void(const Seen&, httplib::Response&)>;
 

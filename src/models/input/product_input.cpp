@@ -118,21 +118,20 @@ bool splitInto(const QString& price, double divisor, std::optional<QString>& sgs
 
 } // namespace
 
-GstSplit splitGst(ProductFormInput& input)
+void splitGst(ProductFormInput& input)
 {
     if (!input.GSTRate || !input.condition)
-        return GstSplit::Nothing;
+        return;
     const auto rate = wholeNumber(*input.GSTRate);
     if (!rate || *rate == -100) // a rate of -100% would divide by zero
-        return GstSplit::Nothing;
+        return;
     const double divisor = double(100 + *rate);
     if (input.sellingPrice &&
         !splitInto(*input.sellingPrice, divisor, input.saleSGST, input.saleCGST, input.saleIGST, input.baseSellingPrice))
-        return GstSplit::Nothing;
-    if (input.purchasePrice && !splitInto(*input.purchasePrice, divisor, input.purchaseSGST, input.purchaseCGST,
-                                          input.purchaseIGST, input.basePurchasePrice))
-        return GstSplit::SaleOnly;
-    return GstSplit::Both;
+        return; // a price that is not whole stops the split where it is
+    if (input.purchasePrice)
+        splitInto(*input.purchasePrice, divisor, input.purchaseSGST, input.purchaseCGST, input.purchaseIGST,
+                  input.basePurchasePrice);
 }
 
 } // namespace kavrel

@@ -42,12 +42,9 @@ QString formText(const ProductFormInput::Value& value);
 
 namespace kavrel {
 
-// What the GST split managed to compute.
-enum class GstSplit { Nothing, SaleOnly, Both };
-
 // Splits the GST-inclusive prices at the form's rate into base price and SGST, CGST, IGST,
 // each as two-decimal text (118 at 18: 100.00, 9.00, 9.00, 18.00). Works only with the GST
 // switch on and whole-number rate and prices; stops where a value is not a whole number.
-GstSplit splitGst(ProductFormInput& input);
+void splitGst(ProductFormInput& input);
 
 } // namespace kavrel
