@@ -243,6 +243,8 @@ void CreateProduct::rebuild()
     // The network picture wins; else the picked file; else the placeholder.
     const bool hasUrl = formInput_.image && *formInput_.image != QLatin1String("null") && !formInput_.image->isEmpty();
     picture_->setUrl(hasUrl ? *formInput_.image : QString());
+    // The product's own picture fills the area; a picked file shows whole.
+    picture_->setFit(hasUrl ? NetworkPicture::Fit::Stretch : NetworkPicture::Fit::Contain);
     picture_->setFile(!hasUrl && formInput_.imageFile ? *formInput_.imageFile : QString());
     gstSection_->setVisible(!hidden_);
     gstLabel_->setStyleSheet(hidden_ ? QStringLiteral("color: #bdbdbd;") : QStringLiteral("color: black;"));

@@ -90,6 +90,10 @@ void paintPicture(QPainter& p, const QRectF& box, const QPixmap& pix, NetworkPic
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (fit == NetworkPicture::Fit::Stretch) {
         p.drawPixmap(box, pix, pix.rect());
+    } else if (fit == NetworkPicture::Fit::Contain) {
+        QRectF whole(QPointF(0, 0), QSizeF(pix.size()).scaled(box.size(), Qt::KeepAspectRatio));
+        whole.moveCenter(box.center());
+        p.drawPixmap(whole, pix, pix.rect());
     } else {
         // Crop the picture's centre to the box's shape.
         const QSizeF src = pix.size();
@@ -138,12 +142,14 @@ void NetworkPicture::paintEvent(QPaintEvent*)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const QPixmap pix = current();
+    QPainterPath back;
+    back.addRoundedRect(rect(), radius_, radius_);
     if (!pix.isNull()) {
+        if (fit_ == Fit::Contain)
+            p.fillPath(back, QColor(0xEC, 0xEF, 0xF1)); // the area around a whole picture
         paintPicture(p, rect(), pix, fit_, radius_);
         return;
     }
-    QPainterPath back;
-    back.addRoundedRect(rect(), radius_, radius_);
     p.fillPath(back, QColor(0xEC, 0xEF, 0xF1));
     const QSize size = placeholderSize_.isValid() ? placeholderSize_ : rect().size();
     QRectF box(QPointF(0, 0), QSizeF(size).scaled(rect().size(), Qt::KeepAspectRatio));

@@ -44,7 +44,7 @@ const QPixmap& placeholderPicture();
 class NetworkPicture : public QWidget {
     Q_OBJECT
 public:
-    enum class Fit { Cover, Stretch };
+    enum class Fit { Cover, Stretch, Contain };
     explicit NetworkPicture(QWidget* parent = nullptr);
     void setUrl(const QString& url);
     void setFile(const QString& path);
